@@ -89,8 +89,9 @@ int main()
 
     if (::setegid(games) != 0)
         return int(record::Outcome::Failed);
-    const record::Result result = record::saveIfBeaten(build::kSharedRecordDir, request.score,
-                                                       request.name, record::sharedFolder());
+    // Every file of the shared record is root's.
+    const record::Result result =
+            record::saveIfBeaten(build::kSharedRecordDir, request.score, request.name, 0);
     if (::setegid(::getgid()) != 0)
         return int(record::Outcome::Failed);
     if (result.outcome == record::Outcome::Failed)

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/record.h"
 
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
-#include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 #include <utility>
-#include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -30,8 +31,6 @@ using Stat = struct stat;
 constexpr auto kLockWait = 3s;
 // Reads of a pair that a save switched meanwhile, before the last one stands.
 constexpr int kLoadAttempts = 50;
-// How deep a directory planted where a file of the record belongs is removed.
-constexpr int kPlantedDepth = 8;
 
 const std::string kScore = kScoreFile;
 const std::string kHolder = kHolderFile;
@@ -43,18 +42,13 @@ const std::string kOldScore = kScore + ".vecchio";
 const std::string kOldHolder = kHolder + ".vecchio";
 const std::string kLock = "blocco";
 
+// A descriptor, closed with its owner.
 class Fd
 {
 public:
     explicit Fd(int fd = -1) : m_fd(fd) {}
     Fd(Fd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd &operator=(Fd &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
     Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
     ~Fd()
     {
         if (m_fd >= 0)
@@ -81,19 +75,14 @@ Result failed(std::string why)
 // Whether name is there, into info; nothing when that cannot be told, which
 // a mend must never take for either: a second name taken for missing, or a
 // missing one for there, would mix the pair.
-std::optional<bool> there(int dir, const std::string &name, Stat &info)
+std::optional<bool> there(int dir, const std::string &name, Stat *info = nullptr)
 {
-    if (::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    Stat ignored{};
+    if (::fstatat(dir, name.c_str(), info ? info : &ignored, AT_SYMLINK_NOFOLLOW) == 0)
         return true;
     if (errno == ENOENT)
         return false;
     return std::nullopt;
-}
-
-std::optional<bool> there(int dir, const std::string &name)
-{
-    Stat info{};
-    return there(dir, name, info);
 }
 
 bool untold(std::string &why)
@@ -102,51 +91,29 @@ bool untold(std::string &why)
     return false;
 }
 
-bool sameState(const Stat &a, const Stat &b)
+bool sameFile(const Stat &a, const Stat &b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-            && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
-            && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A plain file of the directory, never through a link; anything else
-// (a link, a directory, a pipe) fails, saying why.
-Fd openPlain(int dir, const std::string &name, int flags, Stat &info, std::string &why)
+// A plain file of the directory, never through a link and, when a keeper
+// is given, theirs and open to no other account in the ways forbidden
+// says; anything else fails, saying why.
+Fd openFile(int dir, const std::string &name, int flags, Stat &info, std::string &why,
+            std::optional<uid_t> keeper = {}, mode_t forbidden = S_IWOTH)
 {
     Fd fd(::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd) {
+    if (!fd || ::fstat(fd.get(), &info) != 0)
         fail(why, "cannot open", name);
-        return Fd();
-    }
-    if (::fstat(fd.get(), &info) != 0) {
-        fail(why, "cannot read", name);
-        return Fd();
-    }
-    if (!S_ISREG(info.st_mode)) {
+    else if (!S_ISREG(info.st_mode))
         why = name + " is not a plain file";
-        return Fd();
-    }
-    return fd;
-}
-
-// A file of the record as its keeper made it: theirs, and open to no
-// other account in the ways forbidden says.
-Fd openKept(int dir, const std::string &name, int flags, const Keeper &keeper, std::string &why,
-            mode_t forbidden = S_IWOTH)
-{
-    Stat info{};
-    Fd fd = openPlain(dir, name, flags, info, why);
-    if (!fd)
-        return fd;
-    if (info.st_uid != keeper.owner) {
+    else if (keeper && info.st_uid != *keeper)
         why = name + " belongs to another account";
-        return Fd();
-    }
-    if ((info.st_mode & forbidden) != 0) {
+    else if (keeper && (info.st_mode & forbidden) != 0)
         why = name + " is open to every account";
-        return Fd();
-    }
-    return fd;
+    else
+        return fd;
+    return Fd();
 }
 
 // At most kReadLimit bytes from the start.
@@ -212,30 +179,24 @@ bool sync(int dir, std::string &why)
     return ::fsync(dir) == 0 || fail(why, "cannot sync the directory of", kScore);
 }
 
-// An exclusive lock on fd within kLockWait.
-bool lockWithin(int fd)
+// An exclusive lock, had within wait, on the lock file as keeper made it:
+// no other account may even open it, so none can hold it.
+Fd lock(int dir, uid_t keeper, std::string &why, std::chrono::seconds wait = kLockWait)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
-// The lock every save of the directory takes, on a file that no other
-// account may even open, so that none can hold it.
-Fd lock(int dir, const Keeper &keeper, std::string &why)
-{
-    Fd fd = openKept(dir, kLock, O_RDONLY, keeper, why, S_IRWXO);
-    if (fd && !lockWithin(fd.get())) {
-        if (errno == EWOULDBLOCK)
+    Stat info{};
+    Fd fd = openFile(dir, kLock, O_RDONLY, info, why, keeper, S_IRWXO);
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    while (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK && std::chrono::steady_clock::now() >= giveUp) {
             why = "cannot lock " + kLock + ": another save held it for "
-                    + std::to_string(kLockWait.count()) + " s";
-        else
+                    + std::to_string(wait.count()) + " s";
+            return Fd();
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
             fail(why, "cannot lock", kLock);
-        return Fd();
+            return Fd();
+        }
+        std::this_thread::sleep_for(10ms);
     }
     return fd;
 }
@@ -246,14 +207,14 @@ bool putBack(int dir, const std::string &old, const std::string &cur, const std:
              std::string &why)
 {
     Stat oldInfo{}, curInfo{};
-    const auto hasOld = there(dir, old, oldInfo);
-    const auto hasCur = there(dir, cur, curInfo);
+    const auto hasOld = there(dir, old, &oldInfo);
+    const auto hasCur = there(dir, cur, &curInfo);
     const auto hasSpare = there(dir, spare);
     if (!hasOld || !hasCur || !hasSpare)
         return untold(why);
     if (!*hasOld)
         return true;
-    if (*hasCur && oldInfo.st_dev == curInfo.st_dev && oldInfo.st_ino == curInfo.st_ino)
+    if (*hasCur && sameFile(oldInfo, curInfo))
         return removeName(dir, old, why);
     if (*hasCur && !*hasSpare && !rename(dir, cur, spare, why))
         return false;
@@ -280,20 +241,26 @@ bool recover(int dir, std::string &why)
     return kept && sync(dir, why);
 }
 
-// One line of the new record, written over the spare file.
-bool writeSpare(int dir, const std::string &name, std::string_view line, const Keeper &keeper,
+// One line of the new record, written over the spare file. A spare that is
+// the record's own file or the other spare, by a second name, is never
+// written; a second name outside the directory only lets its maker read
+// what every account may read.
+bool writeSpare(int dir, const std::string &name, std::string_view line, uid_t keeper,
                 std::string &why)
 {
-    const Fd fd = openKept(dir, name, O_WRONLY, keeper, why);
+    Stat info{};
+    const Fd fd = openFile(dir, name, O_WRONLY, info, why, keeper);
     if (!fd)
         return false;
-    // Written in place, a file of two names would change the other one too.
-    Stat info{};
-    if (::fstat(fd.get(), &info) != 0)
-        return fail(why, "cannot read", name);
-    if (info.st_nlink != 1) {
-        why = name + " has a second name";
-        return false;
+    for (const std::string *other : {&kScore, &kHolder, &kSpareScore, &kSpareHolder}) {
+        Stat named{};
+        const auto found = *other == name ? false : there(dir, *other, &named);
+        if (!found)
+            return untold(why);
+        if (*found && sameFile(named, info)) {
+            why = name + " is a second name of " + *other;
+            return false;
+        }
     }
     if (::ftruncate(fd.get(), 0) != 0)
         return fail(why, "cannot write", name);
@@ -321,36 +288,35 @@ bool switchPair(int dir, std::string &why)
     return true;
 }
 
-// One file as a load saw it.
-struct Seen
-{
-    std::string name;
-    bool present = false;
-    Fd fd;
-    Stat info{};
-    std::string bytes;
-};
+// The names a load reads: the pair, and the old pair's second names.
+const std::string *const kRead[] = {&kScore, &kHolder, &kOldScore, &kOldHolder};
 
-Seen look(int dir, const std::string &name, std::string &why)
+// What those names held at one instant: each file's identity, size and last
+// change (which a write or a rename moves on), all 0 for a missing one.
+using Snapshot = std::array<std::array<long long, 4>, std::size(kRead)>;
+
+std::optional<Snapshot> snapshot(int dir)
 {
-    // What cannot be told counts as there, and unread: not whole.
-    Seen seen{name, there(dir, name).value_or(true), Fd(), {}, {}};
-    if (seen.present)
-        seen.fd = openPlain(dir, name, O_RDONLY, seen.info, why);
-    if (seen.fd && !readAll(seen.fd.get(), seen.bytes, name, why))
-        seen.fd = Fd();
-    return seen;
+    Snapshot taken{};
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        Stat f{};
+        const auto found = there(dir, *kRead[i], &f);
+        if (!found)
+            return std::nullopt;
+        if (*found)
+            taken[i] = {(long long)f.st_dev, (long long)f.st_ino, f.st_size,
+                        f.st_ctim.tv_sec * 1'000'000'000LL + f.st_ctim.tv_nsec};
+    }
+    return taken;
 }
 
-// Whether the name still holds, unchanged, the file that was read.
-bool unchanged(int dir, const Seen &seen)
+// The bytes of the file a snapshot found at kRead[i]; a missing one is empty.
+bool readFound(int dir, const Snapshot &found, std::size_t i, std::string &bytes, std::string &why)
 {
-    Stat now{}, named{};
-    if (!seen.fd) // missing or unreadable: nothing to compare but that
-        return there(dir, seen.name) == seen.present;
-    return ::fstat(seen.fd.get(), &now) == 0 && sameState(now, seen.info)
-            && ::fstatat(dir, seen.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && sameState(named, seen.info);
+    Stat info{};
+    const bool missing = found[i][1] == 0;
+    const Fd fd = missing ? Fd() : openFile(dir, *kRead[i], O_RDONLY, info, why);
+    return missing || (fd && readAll(fd.get(), bytes, *kRead[i], why));
 }
 
 // The next character of valid UTF-8 from at, which moves past it; -1 for
@@ -359,25 +325,19 @@ long nextCharacter(std::string_view text, std::size_t &at)
 {
     const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(at);
-    std::size_t extra = 0;
-    unsigned long c = lead;
-    unsigned long least = 0;
-    if (lead >= 0xF0 && lead < 0xF8)
-        extra = 3, c = lead & 0x07u, least = 0x10000;
-    else if (lead >= 0xE0 && lead < 0xF0)
-        extra = 2, c = lead & 0x0Fu, least = 0x800;
-    else if (lead >= 0xC0 && lead < 0xE0)
-        extra = 1, c = lead & 0x1Fu, least = 0x80;
-    else if (lead >= 0x80)
+    // The lead's high ones: none for ASCII, one for no lead, else the bytes it leads.
+    const int ones = std::countl_one(static_cast<unsigned char>(lead));
+    const std::size_t extra = ones == 0 ? 0 : std::size_t(ones - 1);
+    if (ones == 1 || extra > 3 || text.size() - at <= extra)
         return -1;
-    if (text.size() - at <= extra)
-        return -1;
+    unsigned long c = lead & (0x7Fu >> extra);
     for (std::size_t i = 1; i <= extra; ++i) {
         if ((byte(at + i) & 0xC0u) != 0x80u)
             return -1;
         c = (c << 6) | (byte(at + i) & 0x3Fu);
     }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    constexpr unsigned long kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
         return -1; // overlong, beyond Unicode, or a surrogate
     at += extra + 1;
     return long(c);
@@ -412,30 +372,20 @@ const char *characterProblem(long c)
     return nullptr;
 }
 
-// Makes name free: a file or a link removed, and a directory planted there
-// with what it holds, never following a link.
-bool clear(int dir, const std::string &name, std::string &why, int depth = 0)
+// Moves what stands at name, however deep a tree, whole to a new name of
+// its own beside it, which purging the package removes.
+bool moveAside(int dir, const std::string &name, std::string &why)
 {
-    if (::unlinkat(dir, name.c_str(), 0) == 0 || errno == ENOENT)
-        return true;
-    if (errno != EISDIR || depth == kPlantedDepth)
-        return fail(why, "cannot remove", name);
-    const int sub = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const std::unique_ptr<DIR, int (*)(DIR *)> list(sub < 0 ? nullptr : ::fdopendir(sub),
-                                                    ::closedir);
-    if (!list) {
-        if (sub >= 0)
-            ::close(sub);
-        return fail(why, "cannot remove", name);
+    std::random_device random;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const std::string aside = name + ".scartato." + std::to_string(random());
+        if (::renameat2(dir, name.c_str(), dir, aside.c_str(), RENAME_NOREPLACE) == 0
+            || errno == ENOENT)
+            return true;
+        if (errno != EEXIST)
+            break;
     }
-    std::vector<std::string> held;
-    while (const dirent *entry = ::readdir(list.get()))
-        if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
-            held.emplace_back(entry->d_name);
-    for (const std::string &inside : held)
-        if (!clear(::dirfd(list.get()), inside, why, depth + 1))
-            return false;
-    return ::unlinkat(dir, name.c_str(), AT_REMOVEDIR) == 0 || fail(why, "cannot remove", name);
+    return fail(why, "cannot move aside", name);
 }
 
 // name as the shared record needs it: a plain file of one name, root's and
@@ -444,7 +394,7 @@ bool clear(int dir, const std::string &name, std::string &why, int depth = 0)
 bool makeRootsOwn(int dir, const std::string &name, gid_t group, mode_t mode, std::string &why)
 {
     const std::string fresh = name + ".copia";
-    if (!clear(dir, fresh, why)) // left by an earlier run, or planted
+    if (!moveAside(dir, fresh, why)) // left by an earlier run, or planted
         return false;
     Stat info{};
     const bool found = ::fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
@@ -454,14 +404,14 @@ bool makeRootsOwn(int dir, const std::string &name, gid_t group, mode_t mode, st
     std::string bytes, ignored;
     if (name != kLock) {
         Stat seen{};
-        const Fd old = openPlain(dir, name, O_RDONLY, seen, ignored);
+        const Fd old = openFile(dir, name, O_RDONLY, seen, ignored);
         // A second name may be a link to any file: its bytes are copied only
         // when every account may read them anyway.
         const bool open = seen.st_nlink == 1 || (seen.st_mode & S_IROTH) != 0;
         if (!old || !open || !readAll(old.get(), bytes, name, ignored))
             bytes.clear();
     }
-    if (found && S_ISDIR(info.st_mode) && !clear(dir, name, why))
+    if (found && S_ISDIR(info.st_mode) && !moveAside(dir, name, why))
         return false;
     const Fd made(::openat(dir, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            0600));
@@ -560,26 +510,8 @@ const char *scoreProblem(std::string_view digits)
 
 Outcome outcomeOfExit(int status)
 {
-    switch (status) {
-    case int(Outcome::Saved):
-        return Outcome::Saved;
-    case int(Outcome::NotBeaten):
-        return Outcome::NotBeaten;
-    case int(Outcome::Refused):
-        return Outcome::Refused;
-    default:
-        return Outcome::Failed;
-    }
-}
-
-Keeper ownFolder()
-{
-    return {::geteuid(), true};
-}
-
-Keeper sharedFolder()
-{
-    return {0, false};
+    const bool known = status >= int(Outcome::Saved) && status <= int(Outcome::Refused);
+    return known ? Outcome(status) : Outcome::Failed;
 }
 
 Pair load(const std::string &dir, std::string *why)
@@ -590,20 +522,21 @@ Pair load(const std::string &dir, std::string *why)
     if (!d)
         fail(cause, "cannot open", dir);
     for (int attempt = 0; d && attempt < kLoadAttempts; ++attempt) {
-        std::string seen;
-        const auto switching = there(d.get(), kOldScore);
-        const auto oldHolder = switching.value_or(false) ? there(d.get(), kOldHolder) : false;
-        if (!switching || !oldHolder)
-            continue; // not told: as good as changed
-        const Seen score = look(d.get(), *switching ? kOldScore : kScore, seen);
-        const Seen holder = look(d.get(), *oldHolder ? kOldHolder : kHolder, seen);
-        // Every name the choice rested on still stands as it was read.
-        if (there(d.get(), kOldScore) == switching
-            && (!*switching || there(d.get(), kOldHolder) == oldHolder) && unchanged(d.get(), score)
-            && unchanged(d.get(), holder)) {
-            cause = seen;
-            if (seen.empty())
-                pair = {score.bytes, holder.bytes, true};
+        const std::optional<Snapshot> before = snapshot(d.get());
+        if (!before) {
+            untold(cause);
+            break;
+        }
+        // While the old score has its second name, the old pair is the record.
+        const bool old = (*before)[2][1] != 0;
+        const std::size_t holderAt = old && (*before)[3][1] != 0 ? 3 : 1;
+        std::string problem, score, holder;
+        const bool read = readFound(d.get(), *before, old ? 2 : 0, score, problem)
+                && readFound(d.get(), *before, holderAt, holder, problem);
+        if (snapshot(d.get()) == before) {
+            cause = problem;
+            if (read)
+                pair = {score, holder, true};
             break;
         }
         std::this_thread::sleep_for(1ms);
@@ -618,11 +551,14 @@ bool ensure(const std::string &dir, std::string &why)
     const Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!d)
         return fail(why, "cannot open", dir);
-    return makeMissing(d.get(), kScore, 0664, why) && makeMissing(d.get(), kHolder, 0664, why);
+    for (const std::string *name : {&kScore, &kHolder, &kSpareScore, &kSpareHolder})
+        if (!makeMissing(d.get(), *name, 0664, why))
+            return false;
+    return makeMissing(d.get(), kLock, 0600, why);
 }
 
 Result saveIfBeaten(const std::string &dir, std::string_view score, std::string_view holder,
-                    const Keeper &keeper)
+                    uid_t keeper)
 {
     if (const char *problem = scoreProblem(score))
         return {Outcome::Refused, problem};
@@ -632,18 +568,14 @@ Result saveIfBeaten(const std::string &dir, std::string_view score, std::string_
     const Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!d)
         return fail(why, "cannot open", dir), failed(why);
-    if (keeper.makesFiles && !makeMissing(d.get(), kLock, 0600, why))
-        return failed(why);
     const Fd locked = lock(d.get(), keeper, why);
     if (!locked || !recover(d.get(), why))
         return failed(why);
-    for (const std::string *name : {&kScore, &kHolder, &kSpareScore, &kSpareHolder})
-        if (keeper.makesFiles && !makeMissing(d.get(), *name, 0664, why))
-            return failed(why);
     // Both files must read: what cannot be read is never overwritten.
     std::string stored, storedHolder;
     for (auto [name, bytes] : {std::pair{&kScore, &stored}, {&kHolder, &storedHolder}}) {
-        const Fd fd = openKept(d.get(), *name, O_RDONLY, keeper, why);
+        Stat info{};
+        const Fd fd = openFile(d.get(), *name, O_RDONLY, info, why, keeper);
         if (!fd || !readAll(fd.get(), *bytes, *name, why))
             return failed(why);
     }
@@ -660,24 +592,27 @@ bool putAside(const std::string &dir, const Pair &offered, std::string &why)
     const Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!d)
         return fail(why, "cannot open", dir);
-    // An earlier version kept its record without a lock file.
+    // Version 1.0.0 kept its record here without a lock file.
     if (!makeMissing(d.get(), kLock, 0600, why))
         return false;
-    const Fd locked = openKept(d.get(), kLock, O_RDONLY, ownFolder(), why, S_IRWXO);
-    if (!locked)
-        return false;
-    if (::flock(locked.get(), LOCK_EX | LOCK_NB) != 0)
-        return fail(why, "cannot lock", kLock);
-    if (!recover(d.get(), why))
+    const Fd locked = lock(d.get(), ::geteuid(), why, 0s);
+    if (!locked || !recover(d.get(), why))
         return false;
     const Pair now = load(dir);
-    if (!now.whole || now.score != offered.score || now.holder != offered.holder) {
-        why = "the record kept changed since it was offered";
+    const bool both =
+            there(d.get(), kScore).value_or(false) && there(d.get(), kHolder).value_or(false);
+    if (!both || !now.whole || now.score != offered.score || now.holder != offered.holder) {
+        why = "the record kept is not the pair offered";
         return false;
     }
     // Not synced, on the window's thread: a power cut at worst offers it again.
-    return rename(d.get(), kScore, kScore + ".offerto", why)
-            && rename(d.get(), kHolder, kHolder + ".offerto", why);
+    if (!rename(d.get(), kScore, kScore + ".offerto", why))
+        return false;
+    if (rename(d.get(), kHolder, kHolder + ".offerto", why))
+        return true;
+    std::string ignored; // the score put back: the pair stays whole
+    rename(d.get(), kScore + ".offerto", kScore, ignored);
+    return false;
 }
 
 const char *parseRequest(std::string_view input, Request &request)
@@ -696,41 +631,34 @@ const char *parseRequest(std::string_view input, Request &request)
 Result prepareShared(const std::string &dir, gid_t group)
 {
     std::string why;
-    const std::size_t slash = dir.find_last_of('/');
-    if (slash == std::string::npos || slash + 1 == dir.size())
+    if (!dir.starts_with('/') || dir.ends_with('/'))
         return failed("not a directory's absolute path: " + dir);
-    const std::string parent = slash == 0 ? "/" : dir.substr(0, slash);
-    const std::string base = dir.substr(slash + 1);
-    const Fd up(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!up)
-        return fail(why, "cannot open", parent), failed(why);
-    const bool made = ::mkdirat(up.get(), base.c_str(), 0700) == 0;
+    const bool made = ::mkdir(dir.c_str(), 0700) == 0;
     if (!made && errno != EEXIST)
         return fail(why, "cannot create", dir), failed(why);
-    const Fd d(::openat(up.get(), base.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Fd d(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!d)
         return fail(why, "cannot open", dir), failed(why);
     if (made && (::fchown(d.get(), 0, group) != 0 || ::fchmod(d.get(), 02775) != 0))
         return fail(why, "cannot give root and the group", dir), failed(why);
-    // The previous version's saves locked the directory itself; any account
-    // may hold that lock, so it is only waited for a while.
-    lockWithin(d.get());
-    const Keeper root{0, false};
-    if (!makeRootsOwn(d.get(), kLock, group, 0640, why))
+    // The lock file is replaced only when a save could not open it either:
+    // then no save can hold it.
+    Stat info{};
+    const bool usable = openFile(d.get(), kLock, O_RDONLY, info, why, 0, S_IRWXO)
+            && info.st_gid == group && (info.st_mode & S_IRGRP) != 0;
+    if (!usable && !makeRootsOwn(d.get(), kLock, group, 0640, why))
         return failed(why);
     // Without the lock, which a stopped or starved save may hold for as long
     // as its owner likes, all is done but mending an interrupted save: that
     // is the next save's.
     std::string note;
-    const Fd locked = lock(d.get(), root, note);
+    const Fd locked = lock(d.get(), 0, note);
     if (locked) {
         // A marker is a second name of a plain file: anything else was planted.
-        for (const std::string *old : {&kOldScore, &kOldHolder}) {
-            Stat info{};
-            if (there(d.get(), *old, info).value_or(false) && !S_ISREG(info.st_mode)
-                && !clear(d.get(), *old, why))
+        for (const std::string *old : {&kOldScore, &kOldHolder})
+            if (there(d.get(), *old, &info).value_or(false) && !S_ISREG(info.st_mode)
+                && !moveAside(d.get(), *old, why))
                 return failed(why);
-        }
         if (!recover(d.get(), why))
             return failed(why);
     } else {

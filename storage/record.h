@@ -60,17 +60,6 @@ struct Result
     std::string why; // the cause of a refusal or failure, or a note on a save, for the log
 };
 
-// Whose files the record is kept in.
-struct Keeper
-{
-    uid_t owner; // the one account that owns every file of the record
-    bool makesFiles; // whether a save may make the files that are missing
-};
-// A player's own folder: the running account's, made as needed.
-Keeper ownFolder();
-// The shared directory: root's files, all made by the maintainer scripts.
-Keeper sharedFolder();
-
 // The two files' bytes, as they stand.
 struct Pair
 {
@@ -86,25 +75,29 @@ struct Pair
 // save. A missing file reads as empty; why says what kept it from whole.
 Pair load(const std::string &dir, std::string *why = nullptr);
 
-// Creates either file, empty, when it is missing; never changes one that
-// exists. Fails, saying why, only when the directory cannot be written.
+// Creates each file a save needs (the pair, the spare pair and the lock),
+// empty, when it is missing; never changes one that exists. Fails, saying
+// why, only when the directory cannot be written. The shared directory's
+// files are made by prepareShared alone.
 bool ensure(const std::string &dir, std::string &why);
 
 // Stores score and holder, each followed by CR LF, when the score is
-// strictly above the stored one (a tie keeps the record). Refuses what
-// nameProblem or scoreProblem find; fails, changing nothing, when a file
-// of the record is not the keeper's, is not a plain file or cannot be
-// read, or has a second name, and when the lock is not had within a few
-// seconds. Whatever instant the save is stopped at, the next load finds
-// the whole old pair or the whole new one; once the new one stands, the
-// save is Saved.
+// strictly above the stored one (a tie keeps the record). keeper is the
+// account that owns every file of the record: root for the shared one.
+// Refuses what nameProblem or scoreProblem find; fails, changing nothing,
+// when a file of the record is missing, is not the keeper's, is not a
+// plain file or cannot be read, when a spare is also another file of the
+// record, and when the lock is not had within a few seconds. Whatever
+// instant the save is stopped at, the next load finds the whole old pair
+// or the whole new one; once the new one stands, the save is Saved.
 Result saveIfBeaten(const std::string &dir, std::string_view score, std::string_view holder,
-                    const Keeper &keeper);
+                    uid_t keeper);
 
-// Renames the pair to its .offerto names when it is still the one given:
-// how a record kept in the player's own folder is put aside once the
-// shared record has it. Never waits: while another game of the account
-// saves, or after it kept a new record, the pair stays for the next chance.
+// Renames the pair to its .offerto names when both files are there and are
+// still the pair given, and otherwise moves nothing: how a record kept in
+// the player's own folder is put aside once the shared record has it.
+// Never waits: while another game of the account saves, or after it kept a
+// new record, the pair stays whole for the next chance.
 bool putAside(const std::string &dir, const Pair &offered, std::string &why);
 
 // What the helper reads on its standard input: the score on one line,
@@ -119,15 +112,17 @@ inline constexpr std::size_t kMaxRequest = 5 + 1 + kMaxNameLength * 4 + 1;
 const char *parseRequest(std::string_view input, Request &request);
 
 // Makes the shared directory whole, as root, for the maintainer scripts:
-// the directory (root:games, 2775) when it is missing, then, after an
-// interrupted save is undone, every file of the record owned by root and
-// the group, with its mode. A file that is not so is replaced by a new one
-// of root's with the same bytes (none, unless it was a plain file of one
-// name or one every account may read): nothing found in the directory is
-// ever changed in place, so no link planted there leads root to another
-// file. When another process holds the lock for longer than a save may,
-// the interrupted save is left for the next save to mend, and the result
-// is still Saved, with why saying so.
+// the directory (root:games, 2775) when it is missing, then, under the
+// lock and after an interrupted save is undone, every file of the record
+// owned by root and the group, with its mode. A file that is not so is
+// replaced by a new one of root's with the same bytes (none, unless it was
+// a plain file of one name or one every account may read); what stands in
+// a file's place, a tree however deep, is moved aside whole. Nothing found
+// in the directory is ever changed in place, so no link planted there
+// leads root to another file, and the lock file is replaced only when no
+// save could open it. When another process holds the lock for longer than
+// a save may, the interrupted save is left for the next save to mend, and
+// the result is still Saved, with why saying so.
 Result prepareShared(const std::string &dir, gid_t group);
 
 } // namespace record

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 Q_LOGGING_CATEGORY(lcRecords, "brunilla.records")
 
 namespace {
@@ -90,7 +92,10 @@ void OwnRecords::save(const QString &cartella, const QString &score, const QStri
     // Off the window's thread: another copy of the game may hold the lock.
     m_saving = std::thread([this, dir = path(cartella), score = score.toStdString(),
                             holder = holder.toStdString(), done = std::move(done)] {
-        const record::Result result = record::saveIfBeaten(dir, score, holder, record::ownFolder());
+        std::string why;
+        const record::Result result = record::ensure(dir, why)
+                ? record::saveIfBeaten(dir, score, holder, ::geteuid())
+                : record::Result{record::Outcome::Failed, why};
         QMetaObject::invokeMethod(
                 this,
                 [result, done] {

@@ -566,6 +566,7 @@ private slots:
                 g.next(dealing(5));
             }
             if (how == "blocked") {
+                QFile::remove(g.folder.filePath(u"ntavrec8.txt.nuovo"_s));
                 QDir(g.folder.path()).mkdir(u"ntavrec8.txt.nuovo"_s);
                 // Why, for whoever looks into it.
                 QTest::ignoreMessage(QtWarningMsg,

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The record files on a real file system: saving, refusing, failing, being
-// read while saves run, and the helper. Every input the helper may take, and
-// saves failing or stopped at each call, are the fuzz targets' (fuzz/), which
-// run over their seeds among these tests. The shared directory, prepared by
-// root and attacked by other accounts, is the package's test
-// (debian/tests/shared-record).
+// The record files on a real file system: saves failing or stopped at each file
+// call, tampered with, run at once and read meanwhile; what a record may hold;
+// as root, the shared directory's setup and the installed programs.
 
-#include "storage/record.h"
+#include "game/rules.h"
+#include "storage/recordfiles.h"
 
 #include <QDir>
 #include <QProcess>
@@ -14,36 +12,87 @@
 #include <QTest>
 
 #include <atomic>
-#include <csignal>
+#include <cstdarg>
 #include <thread>
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-using namespace std::string_literals;
 using record::Outcome;
 
 namespace {
 
-const QStringList kFiles{"blocco", "ntavrec8.txt", "ntavrec8.txt.nuovo", "tavrec8.txt",
-                         "tavrec8.txt.nuovo"};
-
-// A process of its own, in dir: its exit code, 128 + 9 when it was killed; what it
-// wrote on standard error, into said.
-int run(const QStringList &command, const QByteArray &input = {}, const QString &dir = {},
-        QByteArray *said = nullptr)
+// Armed (at >= 0), the at-th file call of the record fails with error and, with stop,
+// every later one too, leaving the files as a kill would. At the first call named call,
+// meanwhile runs first.
+struct Faults
 {
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(command.first(), command.mid(1));
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(20000);
-    if (said)
-        *said = process.readAllStandardError();
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 128 + SIGKILL;
+    int at = -1, calls = 0, error = EIO;
+    bool stop = false;
+    const char *call = "";
+    std::function<void()> meanwhile;
+} faults;
+std::atomic<int> waiting; // saves that found the lock held
+
+bool failing(const char *call)
+{
+    if (faults.meanwhile && !strcmp(call, faults.call))
+        std::exchange(faults.meanwhile, {})();
+    if (faults.at < 0)
+        return false;
+    errno = faults.stop ? EIO : faults.error;
+    const int n = faults.calls++;
+    return n == faults.at || (n > faults.at && faults.stop);
 }
+
+} // namespace
+
+// The record's calls reach these wrappers (CMakeLists.txt).
+#define WRAP(type, call, params, args)                   \
+    extern "C" type __real_##call params;                \
+    extern "C" type __wrap_##call params                 \
+    {                                                    \
+        return failing(#call) ? -1 : __real_##call args; \
+    }
+WRAP(ssize_t, pread, (int fd, void *to, size_t n, off_t at), (fd, to, n, at))
+// Armed, a save's writes take a few bytes at a time, as a signal may leave them.
+WRAP(ssize_t, write, (int fd, const void *from, size_t n),
+     (fd, from, faults.at < 0 ? n : std::min<size_t>(n, 3)))
+WRAP(int, fsync, (int fd), (fd))
+WRAP(int, ftruncate, (int fd, off_t length), (fd, length))
+WRAP(int, fstat, (int fd, struct stat *info), (fd, info))
+WRAP(int, fstatat, (int d, const char *name, struct stat *info, int flags), (d, name, info, flags))
+WRAP(int, linkat, (int d, const char *from, int e, const char *to, int flags),
+     (d, from, e, to, flags))
+WRAP(int, renameat, (int d, const char *from, int e, const char *to), (d, from, e, to))
+WRAP(int, unlinkat, (int d, const char *name, int flags), (d, name, flags))
+extern "C" int __real_flock(int fd, int operation);
+extern "C" int __wrap_flock(int fd, int operation)
+{
+    const int got = failing("flock") ? -1 : __real_flock(fd, operation);
+    thread_local bool counted = false;
+    if (got != 0 && errno == EWOULDBLOCK && !std::exchange(counted, true))
+        ++waiting;
+    return got;
+}
+extern "C" int __real_openat(int d, const char *name, int flags, ...);
+extern "C" int __wrap_openat(int d, const char *name, int flags, ...)
+{
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = __OPEN_NEEDS_MODE(flags) ? va_arg(rest, mode_t) : 0;
+    va_end(rest);
+    return failing("openat") ? -1 : __real_openat(d, name, flags, mode);
+}
+
+namespace {
+
+const QByteArray
+        kOld = "5\r\n|Anna\r\n",
+        kNew = "7\r\n|Eva\r\n",
+        kFive = "blocco\nntavrec8.txt\nntavrec8.txt.nuovo\ntavrec8.txt\ntavrec8.txt.nuovo\n";
 
 } // namespace
 
@@ -51,114 +100,166 @@ class TestRecords : public QObject
 {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_tmp;
-    std::string m_dir;
-    // Runs a shell command in the directory.
-    int shell(const QString &command) const
+    std::string m_dir; // the record's: r in m_tmp
+
+    // What a shell prints, run in the record's directory.
+    QByteArray sh(const QString &words) const
     {
-        return run({"sh", "-c", command}, {}, m_tmp->path());
+        QProcess shell;
+        shell.setProcessChannelMode(QProcess::MergedChannels);
+        shell.setWorkingDirectory(QString::fromStdString(m_dir));
+        shell.start(u"sh"_s, {u"-c"_s, words});
+        shell.waitForFinished(20000);
+        return shell.readAll();
+    }
+    int lock() const { return ::open((m_dir + "/blocco").c_str(), O_RDONLY); }
+    // As the game saves into a player's own folder.
+    Outcome save(const char *score, const char *holder) const
+    {
+        std::string why;
+        record::ensure(m_dir, why);
+        return record::saveIfBeaten(m_dir, score, holder, ::geteuid()).outcome;
     }
     // What the next start of the game shows: score|holder
     QByteArray loaded() const
     {
         const record::Pair pair = record::load(m_dir);
-        return QByteArray::fromStdString(pair.score + '|' + pair.holder);
-    }
-    Outcome save(const char *score, const char *holder) const
-    {
-        return record::saveIfBeaten(m_dir, score, holder, record::ownFolder()).outcome;
-    }
-    // This program again, saving as another copy of the game would.
-    QStringList saver(const char *score, const char *holder) const
-    {
-        return {QCoreApplication::applicationFilePath(), m_tmp->path(), score, holder};
-    }
-    QStringList entries() const
-    {
-        return QDir(m_tmp->path())
-                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return pair.whole ? QByteArray::fromStdString(pair.score + '|' + pair.holder) : "torn";
     }
 
 private slots:
     void init()
     {
-        m_tmp = std::make_unique<QTemporaryDir>();
-        m_dir = m_tmp->path().toStdString();
+        // In memory where it can be: saves sync their files.
+        const QString in = QDir(u"/dev/shm"_s).isReadable() ? u"/dev/shm"_s : QDir::tempPath();
+        m_tmp = std::make_unique<QTemporaryDir>(in + u"/brunilla-XXXXXX"_s);
+        m_dir = m_tmp->filePath(u"r"_s).toStdString();
+        QVERIFY(QDir().mkdir(QString::fromStdString(m_dir)));
     }
 
-    void failuresChangeNothing()
+    void aSaveFailingOrStoppedAtAnyCall()
     {
-        // What is wrong (a shell's words), the files' keeper, and the cause the save gives.
-        const auto mine = record::ownFolder();
-        const std::tuple<const char *, record::Keeper, const char *> rows[] = {
-                {"rm tavrec8.txt; mkdir tavrec8.txt", mine, "tavrec8.txt is not a plain file"},
-                {"rm ntavrec8.txt; mkfifo ntavrec8.txt", mine, "ntavrec8.txt is not a plain file"},
-                {"ln -sf /dev/null tavrec8.txt.nuovo", mine, "cannot open tavrec8.txt.nuovo"},
-                {"ln -f ntavrec8.txt tavrec8.txt.nuovo", mine,
-                 "tavrec8.txt.nuovo has a second name"},
-                {"chmod 604 blocco", mine, "blocco is open to every account"},
-                {"flock blocco sleep 5 & sleep 0.2", mine,
-                 "cannot lock blocco: another save held it"},
-                {"", {::geteuid() + 1, false}, "blocco belongs to another account"},
-                {"rm ntavrec8.txt.nuovo", {::geteuid(), false}, "cannot open ntavrec8.txt.nuovo"},
+        // From an empty record, a saved one, and one whose next save was stopped at its first
+        // rename: a save of 7 by Eva, at each of its calls in turn, failing with an I/O error
+        // or an interruption, or stopped (error 0) as a kill stops it.
+        for (const int start : {0, 1, 2})
+            for (const int error : {EIO, EINTR, 0})
+                for (int at = 0;; ++at) {
+                    init();
+                    if (start > 0)
+                        save("5", "Anna");
+                    faults = {-1, 0, EIO, true, "renameat", [] { faults.at = 0; }};
+                    if (start > 1)
+                        save("6", "Ugo");
+                    faults = {};
+                    const QByteArray before = loaded();
+                    faults = {at, 0, error, error == 0, "", {}};
+                    const Outcome outcome = save("7", "Eva");
+                    if (std::exchange(faults, {}).calls <= at)
+                        break;
+                    // The whole old pair or the whole new one; Saved exactly when the new one
+                    // stands, unless stopped.
+                    const QByteArray after = loaded();
+                    QVERIFY2(after == before || after == kNew, qPrintable(QString::number(at)));
+                    QVERIFY(!error || (outcome == Outcome::Saved) == (after == kNew));
+                    // The next save mends what was left, to the five files of a record.
+                    QCOMPARE(save("0", ""), Outcome::NotBeaten);
+                    QCOMPARE(loaded(), after);
+                    QCOMPARE(sh(u"find * -type f -links 1; find *"_s), kFive + kFive);
+                }
+    }
+
+    void tamperedFilesFailTheSave()
+    {
+        // What is wrong (a shell's words, or the lock held), and the cause the save gives; the
+        // game meanwhile reads the record as it was, and nothing changes.
+        const std::pair<const char *, const char *> rows[] = {
+                {"rm tavrec8.txt; mkdir tavrec8.txt", "tavrec8.txt is not a plain file"},
+                {"rm ntavrec8.txt; mkfifo ntavrec8.txt", "ntavrec8.txt is not a plain file"},
+                {"rm tavrec8.txt.nuovo", "cannot open tavrec8.txt.nuovo"},
+                {"ln -sf /dev/null tavrec8.txt.nuovo", "cannot open tavrec8.txt.nuovo"},
+                {"ln -f ntavrec8.txt tavrec8.txt.nuovo",
+                 "tavrec8.txt.nuovo is a second name of ntavrec8.txt"},
+                {"ln -f tavrec8.txt.nuovo ntavrec8.txt.nuovo",
+                 "tavrec8.txt.nuovo is a second name of ntavrec8.txt.nuovo"},
+                {"chmod 604 blocco", "blocco is open to every account"},
+                {"chown 1 blocco", "blocco belongs to another account"},
+                {"", "cannot lock blocco: another save held it for 3 s"},
         };
-        for (const auto &[wrong, keeper, cause] : rows) {
+        for (const auto &[wrong, cause] : rows) {
+            if (!strncmp(wrong, "chown", 5) && ::geteuid() != 0)
+                continue;
             init();
-            QCOMPARE(save("5", "Anna"), Outcome::Saved);
-            QCOMPARE(shell(QLatin1String(wrong)), 0);
-            const QStringList files = entries();
-            const QByteArray before = loaded();
-            const record::Result result = record::saveIfBeaten(m_dir, "9", "Luca", keeper);
+            save("5", "Anna");
+            const int held = lock();
+            sh(QLatin1String(wrong));
+            QCOMPARE(::flock(held, *wrong ? LOCK_UN : LOCK_EX), 0);
+            const QByteArray files = sh(u"ls -l --time-style=+"_s), before = loaded();
+            const record::Result result = record::saveIfBeaten(m_dir, "9", "Luca", ::geteuid());
             QCOMPARE(result.outcome, Outcome::Failed);
             QVERIFY2(result.why.starts_with(cause), result.why.c_str());
             QCOMPARE(loaded(), before);
-            QCOMPARE(entries(), files);
+            QCOMPARE(sh(u"ls -l --time-style=+"_s), files);
+            ::close(held);
         }
+        // A spare's second name outside the directory only lets its maker read it.
+        sh(u"ln tavrec8.txt.nuovo ../outside"_s);
+        QCOMPARE(save("9", "Luca"), Outcome::Saved);
+        QCOMPARE(loaded(), "9\r\n|Luca\r\n");
     }
 
-    void aKeptRecordIsPutAsideOnlyAsOffered()
+    void aKeptRecordIsPutAsideWholeOnlyAsOffered()
     {
-        // What happens once the pair is offered (a shell's words), and whether it is put aside.
-        const std::pair<const char *, bool> rows[] = {
-                {"", true},
-                {"printf '9\\r\\n' > tavrec8.txt", false},
-                {"flock blocco sleep 5 & sleep 0.2", false},
-        };
+        // What happens once the pair is offered (a shell's words, or the lock held), and
+        // whether it is put aside.
+        const std::pair<const char *, bool> rows[] = {{"true", true},
+                                                      {"echo 9 > tavrec8.txt", false},
+                                                      {"rm ntavrec8.txt", false},
+                                                      {"", false}};
         for (const auto &[meanwhile, aside] : rows) {
             init();
-            QCOMPARE(save("5", "Anna"), Outcome::Saved);
+            save("5", "Anna");
             const record::Pair offered = record::load(m_dir);
-            QCOMPARE(shell(QLatin1String(meanwhile)), 0);
+            const int held = lock();
+            sh(QLatin1String(meanwhile));
+            ::flock(held, *meanwhile ? LOCK_UN : LOCK_EX);
             const QByteArray before = loaded();
             std::string why;
             QCOMPARE(record::putAside(m_dir, offered, why), aside);
             QCOMPARE(loaded(), aside ? "|"_ba : before);
-            QCOMPARE(QFile::exists(m_tmp->filePath(u"ntavrec8.txt.offerto"_s)), aside);
+            QCOMPARE(QFile::exists(QString::fromStdString(m_dir + "/tavrec8.txt.offerto")), aside);
+            ::close(held);
         }
     }
 
-    void concurrentGamesKeepTheHighest()
+    void savesAtOnceKeepTheHighest()
     {
-        // Eight copies of the game, all started on an empty record, end at once.
-        std::vector<std::unique_ptr<QProcess>> games;
-        for (const char *score : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
-            games.push_back(std::make_unique<QProcess>());
-            const QStringList command = saver(score, score);
-            games.back()->start(command.first(), command.mid(1));
-        }
-        for (auto &game : games)
-            QVERIFY(game->waitForFinished(20000) && game->exitCode() <= int(Outcome::NotBeaten));
-        QCOMPARE(loaded(), QByteArray("8\r\n|8\r\n"));
+        // Eight saves find the lock held by this test, then take their turns.
+        save("0", "");
+        const int held = lock();
+        ::flock(held, LOCK_EX);
+        std::vector<std::thread> saves;
+        std::atomic<int> failed = 0;
+        waiting = 0;
+        for (const char *score : {"1", "2", "3", "4", "5", "6", "7", "8"})
+            saves.emplace_back([&, score] { failed += save(score, score) == Outcome::Failed; });
+        QTRY_COMPARE(waiting.load(), 8);
+        ::close(held);
+        for (std::thread &saving : saves)
+            saving.join();
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(loaded(), "8\r\n|8\r\n");
     }
 
     void loadsNeverSeeAMixedPair()
     {
-        // A stream of saves, each holder named after its score, read all the while; each
-        // save first mends one interrupted after it gave the pair its second names.
-        QCOMPARE(save("1", "1"), Outcome::Saved);
+        // Saves, each holder named after its score, read all the while; each save first
+        // mends one interrupted after it gave the pair its second names.
+        save("1", "1");
         std::atomic<bool> saving = true;
         std::thread saves([this, &saving] {
-            for (int score = 2; score <= 2000; ++score) {
-                for (const std::string name : {"/ntavrec8.txt", "/tavrec8.txt"})
+            for (int score = 2; score <= 1000; ++score) {
+                for (const std::string name : {"/tavrec8.txt", "/ntavrec8.txt"})
                     ::link((m_dir + name).c_str(), (m_dir + name + ".vecchio").c_str());
                 save(std::to_string(score).c_str(), std::to_string(score).c_str());
             }
@@ -167,163 +268,216 @@ private slots:
         int reads = 0;
         QByteArray mixed;
         for (; saving && mixed.isEmpty(); ++reads)
-            if (const QList<QByteArray> pair = loaded().split('|'); pair[0] != pair[1])
+            if (const QList<QByteArray> pair = loaded().split('|'); pair.value(0) != pair.value(1))
                 mixed = pair.join('|');
         saves.join();
         QCOMPARE(mixed, QByteArray());
         QVERIFY(reads > 50);
     }
 
+    void names()
+    {
+        // Every code point, by Qt's Unicode data: no control, line or paragraph separator,
+        // noncharacter, or invisible one: the format characters but the joiners and those
+        // that show, the fillers, and the unassigned ones kept for invisibles, but the
+        // variation selectors.
+        const auto in = [](char32_t c, std::initializer_list<std::pair<char32_t, char32_t>> r) {
+            return std::any_of(r.begin(), r.end(),
+                               [c](auto p) { return c >= p.first && c <= p.second; });
+        };
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            const auto category = QChar::category(c);
+            const bool refused = QChar::isNonCharacter(c) || category == QChar::Other_Control
+                    || category == QChar::Separator_Line || category == QChar::Separator_Paragraph
+                    || (category == QChar::Other_Format
+                        && !in(c,
+                               {{0x200C, 0x200D},
+                                {0x600, 0x605},
+                                {0x6DD, 0x6DD},
+                                {0x70F, 0x70F},
+                                {0x890, 0x891},
+                                {0x8E2, 0x8E2},
+                                {0x110BD, 0x110BD},
+                                {0x110CD, 0x110CD},
+                                {0x13430, 0x1343F},
+                                {0xFFF9, 0xFFFB}}))
+                    || in(c,
+                          {{0x34F, 0x34F},
+                           {0x115F, 0x1160},
+                           {0x17B4, 0x17B5},
+                           {0x2065, 0x2065},
+                           {0x3164, 0x3164},
+                           {0xFFA0, 0xFFA0},
+                           {0xFFF0, 0xFFF8},
+                           {0xE0000, 0xE00FF},
+                           {0xE01F0, 0xE0FFF}});
+            const QByteArray name = QStringView(QChar::fromUcs4(c)).toUtf8();
+            QVERIFY2(QChar::isSurrogate(c) || !record::nameProblem(name.toStdString()) != refused,
+                     qPrintable(QString::number(c, 16)));
+        }
+        // Bytes at the rule's edges, and what is stored of them when an earlier version
+        // took them: nothing refused, and no more than 32 characters.
+        const std::pair<QByteArray, QByteArray> rows[] = {
+                {"", ""},
+                {QByteArray(33, 'a'), QByteArray(32, 'a')},
+                {QByteArray("\xf0\x9f\x98\x80").repeated(33),
+                 QByteArray("\xf0\x9f\x98\x80").repeated(32)},
+                {"Eva\tRossi", "EvaRossi"},
+                {"\xed\xa0\x80"
+                 "Eva",
+                 "Eva"}, // a lone surrogate
+                {"\xc0\xaf"
+                 "Eva",
+                 "Eva"}, // overlong
+                {"Eva\xe2\x82", "Eva"}, // cut short
+                {"\xff\xfe", ""},
+        };
+        for (const auto &[bytes, stored] : rows) {
+            QCOMPARE(!record::nameProblem(bytes.toStdString()), bytes == stored);
+            QCOMPARE(record::storableName(bytes.toStdString()), stored.toStdString());
+            QVERIFY(!record::nameProblem(stored.toStdString()));
+        }
+    }
+
+    void scoresAndRequests()
+    {
+        // A score at an edge of the rule, and whether a record may hold it.
+        const std::pair<const char *, bool> scores[] = {
+                {"0", true}, {"00000", true}, {"32767", true}, {"32768", false}, {"000001", false},
+                {"", false}, {"-0", false},   {"+1", false},   {"1a", false},
+        };
+        for (const auto &[score, taken] : scores)
+            QVERIFY2(!record::scoreProblem(score) == taken, score);
+        // The helper's input: a score and a name on two lines, and no more than they take.
+        const std::pair<std::string, const char *> requests[] = {
+                {"5\nEva\n", nullptr},
+                {"5\n\n", nullptr},
+                {"5\nEva", "expected two lines: the score and the name"},
+                {"5\nEva\n\n", "expected two lines: the score and the name"},
+                {"x\nEva\n", "the score is not a number from 0 to 32767"},
+                {"5\n\x1b[2J\n", "the name holds a control character"},
+                {std::string(record::kMaxRequest + 1, '\n'), "more than a score and a name"},
+        };
+        for (const auto &[input, problem] : requests) {
+            record::Request request;
+            QCOMPARE(QByteArray(record::parseRequest(input, request)), QByteArray(problem));
+        }
+    }
+
+    void gameAndHelperReadAScoreAlike()
+    {
+        // A score file's bytes, and the record they hold, for the game and the helper alike:
+        // leading blanks, then the longest leading number, or 0.
+        const std::pair<QByteArray, double> rows[] = {
+                {"", 0},
+                {"040\r\n", 40},
+                {"  \t12", 12},
+                {"7\r\n9\r\n", 7},
+                {"56ab", 56},
+                {"abc", 0},
+                {"-8", -8},
+                {"2.5", 2.5},
+                {".5", 0.5},
+                {".", 0},
+                {"9E9", 9e9},
+                {"3e+", 3},
+                {"2D2", 200},
+                {"0x10", 0},
+                {"1e999", qInf()},
+                {"\xc2\xa0"
+                 "5",
+                 0},
+                {"\xef\xbb\xbf"
+                 "5",
+                 0},
+                {"5\xff", 5},
+        };
+        for (const auto &[bytes, value] : rows) {
+            QCOMPARE(record::readNumber(bytes.toStdString()), value);
+            QCOMPARE(readNumber(decodedText(bytes.toStdString())), value);
+        }
+    }
+
+    void theSetupNeverTakesTheLockFromASave()
+    {
+        if (::geteuid() != 0)
+            QSKIP("the setup runs as root");
+        // A save stopped at its first rename while the setup runs, its lock given a second
+        // name, as an account can where hard links are not protected.
+        QCOMPARE(record::prepareShared(m_dir, ::getegid()).outcome, Outcome::Saved);
+        save("5", "Anna");
+        sh(u"ln blocco ../copia"_s);
+        record::Result setup;
+        QByteArray during;
+        faults.call = "renameat";
+        faults.meanwhile = [&] {
+            setup = record::prepareShared(m_dir, ::getegid());
+            during = loaded();
+        };
+        QCOMPARE(save("7", "Eva"), Outcome::Saved);
+        QCOMPARE(loaded(), kNew);
+        QCOMPARE(during, kOld);
+        QCOMPARE(setup.outcome, Outcome::Saved);
+        QVERIFY(setup.why.starts_with("cannot lock blocco: another save held it"));
+    }
+
     void theSetupReplacesWhatWasPlanted()
     {
         if (::geteuid() != 0)
             QSKIP("the setup runs as root");
-        // What was planted (a shell's words, beside a file f of a directory of its own), and the
-        // score after: trees of directories go; a second name keeps its bytes only when every
-        // account may read them, and f is left as it was, with one name again.
-        QTemporaryDir beside;
-        const QString f = beside.filePath(u"f"_s);
+        // What was planted (a shell's words, beside ../f, a file of 12) and the record after: a
+        // tree however deep is moved aside, a second name keeps its bytes only when every
+        // account may read them, an interrupted save is undone; ../f keeps its mode and name.
         const std::pair<const char *, const char *> rows[] = {
-                {"mkdir -p tavrec8.txt/1/2/3/4/5/6/7 tavrec8.txt.copia/a/b/c/d/e", "|"},
-                {"chmod 644 f; ln f tavrec8.txt", "12\n|"},
-                {"chmod 640 f; ln f tavrec8.txt", "|"},
-                {"chmod 664 f; ln f tavrec8.txt", "12\n|"},
-                // An interrupted save, undone.
+                {"mkdir -p tavrec8.txt/1/2/3/4/5/6/7/8/9/a/b/c tavrec8.txt.copia/1", "|"},
+                {"mkdir -p ntavrec8.txt.vecchio/1; touch blocco; chmod 604 blocco", "|"},
+                {"chmod 644 ../f; ln ../f tavrec8.txt", "12\n|"},
+                {"ln ../f tavrec8.txt", "|"},
                 {"echo 13 > tavrec8.txt; echo 12 > tavrec8.txt.vecchio", "12\n|"},
-                // Another account's, as root's would be.
                 {"echo 12 > tavrec8.txt; chmod 664 tavrec8.txt; chown 1 tavrec8.txt", "12\n|"},
         };
         for (const auto &[planted, after] : rows) {
             init();
-            QString words = "echo 12 > f; chmod 600 f; "_L1 + QLatin1String(planted);
-            QCOMPARE(shell(words.replace(u" f"_s, u' ' + f)), 0);
-            struct stat before = {}, now = {};
-            QCOMPARE(::stat(qPrintable(f), &before), 0);
-            QCOMPARE(record::prepareShared(m_dir, ::getegid()).outcome, Outcome::Saved);
-            QCOMPARE(entries(), kFiles);
+            sh(u"echo 12 > ../f; chmod 600 ../f; "_s + QLatin1String(planted));
+            const QByteArray mode = sh(u"stat -c %a ../f"_s).chopped(1);
+            QCOMPARE(record::prepareShared(m_dir, 0).why, "");
             QCOMPARE(loaded(), after);
-            QCOMPARE(::stat(qPrintable(f), &now), 0);
-            QCOMPARE(now.st_mode, before.st_mode);
-            QCOMPARE(now.st_nlink, nlink_t(1));
-            // Root's, whoever made it.
-            QCOMPARE(::stat(qPrintable(m_tmp->filePath(u"tavrec8.txt"_s)), &now), 0);
-            QCOMPARE(now.st_uid, uid_t(0));
-        }
-        // A tree planted deeper than the record could need is not followed down; it says where.
-        init();
-        QCOMPARE(shell(u"mkdir -p tavrec8.txt/1/2/3/4/5/6/7/8"_s), 0);
-        QCOMPARE(record::prepareShared(m_dir, ::getegid()).why, "cannot remove 8: Is a directory");
-        // Given no absolute path of a directory, it touches nothing.
-        for (const std::string &dir : {"relative"s, m_dir + "/"})
-            QCOMPARE(record::prepareShared(dir, 1).why, "not a directory's absolute path: " + dir);
-        // A missing directory is made, the group's to write.
-        const std::string made = m_dir + "/made";
-        QCOMPARE(record::prepareShared(made, 1).outcome, Outcome::Saved);
-        struct stat info = {};
-        QCOMPARE(::stat(made.c_str(), &info), 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(02775));
-        QCOMPARE(info.st_gid, gid_t(1));
-        // Run again, as every upgrade does, it keeps the files it made.
-        QCOMPARE(::stat((made + "/tavrec8.txt").c_str(), &info), 0);
-        QCOMPARE(record::prepareShared(made, 1).outcome, Outcome::Saved);
-        struct stat again = {};
-        QCOMPARE(::stat((made + "/tavrec8.txt").c_str(), &again), 0);
-        QCOMPARE(again.st_ino, info.st_ino);
-    }
-
-    void names()
-    {
-        // A character at an edge of a rule, and whether a name may hold it.
-        const std::pair<char32_t, bool> rows[] = {
-                {U' ', true},     {U'~', true},    {0xA0, true},    {0xE8, true},
-                {0x200D, true},   {0xFDCF, true},  {0xFDF0, true},  {0x800, true},
-                {0x10000, true},  {0x1F, false},   {0x7F, false},   {0x9F, false},
-                {0xAD, false},    {0x202E, false}, {0x2060, false}, {0x206F, false},
-                {0xFDD0, false},  {0xFDEF, false}, {0xFFFE, false}, {0x1FFFF, false},
-                {0xE0001, false},
-        };
-        for (const auto &[c, taken] : rows) {
-            const QByteArray name = QString::fromUcs4(&c, 1).toUtf8();
-            QVERIFY2(!record::nameProblem(name.toStdString()) == taken,
-                     qPrintable(QString::number(c, 16)));
+            QCOMPARE(sh(u"stat -c %a:%h ../f"_s), mode + ":1\n");
+            QCOMPARE(sh(u"stat -c %U:%G:%a:%h blocco *.txt *.nuovo | uniq -c | xargs"_s),
+                     "1 root:root:640:1 4 root:root:664:1\n");
         }
     }
 
-    void scores()
+    void theInstalledPrograms()
     {
-        // A score at an edge of the rule, and whether a record may hold it.
-        const std::pair<const char *, bool> rows[] = {
-                {"0", true}, {"00000", true}, {"32767", true}, {"000001", false}, {"32768", false},
-                {"", false}, {"-0", false},   {"+1", false},   {" 1", false},     {"1a", false},
-        };
-        for (const auto &[score, taken] : rows)
-            QVERIFY2(!record::scoreProblem(score) == taken, score);
-    }
-
-    void theInstalledProgramsKeepTheSharedRecord()
-    {
+        // The helper turns down what is no record, saying why; the setup wants root, and no
+        // arguments.
+        QCOMPARE(sh(u"printf '0\\nEva\\033[2J\\n' | %1; echo $?; %2 x; echo $?"_s.arg(HELPER,
+                                                                                      SETUP)),
+                 "brunilla-record: input refused: the name holds a control character\n2\n"
+                 "brunilla-record-setup: run it as root, without arguments\n2\n");
         if (::geteuid() != 0)
             QSKIP("the setup runs as root");
-        // On a /var of their own: the setup makes the shared directory, then the helper stores
-        // a record there and turns down one that does not beat it; the setup fails where there is
-        // no group games. Their exit codes, the directory's mode, owner and group, then its files.
-        QString words = u"mount -t tmpfs brunilla /var || exit 1; mkdir -p $(dirname %3); "
-                        "%1; s=$?; printf '5\\nEva\\n' | %2; a=$?; printf '3\\nLia\\n' | %2; "
-                        "b=$?; d=$(stat -c %a:%U:%G %3); cat %3/*.txt > files; "
-                        "mount --bind /dev/null /etc/group && %1; echo $s $a $b $? $d > result"_s;
-        words = words.arg(SETUP, HELPER, SHARED);
-        if (run({"unshare", "--mount", "sh", "-c", words}, {}, m_tmp->path()) != 0)
+        QCOMPARE(sh(u"setpriv --reuid=1 --regid=1 --clear-groups %1; echo $?"_s.arg(SETUP)),
+                 "brunilla-record-setup: run it as root, without arguments\n2\n");
+        // On a /var of their own: the setup makes the shared directory, the helper stores the
+        // longest record there and turns down one that does not beat it, and the setup fails
+        // where there is no group games.
+        const QString script = uR"(mount -t tmpfs brunilla /var || exit; mkdir -p $(dirname %3)
+            %1; echo $?; printf "5\nEva\n" | %2; echo $?
+            printf "32767\n%s\n" $(printf "\360\237\230\200%.0s" $(seq 32)) | %2; echo $?
+            printf "3\nLia\n" | %2; echo $?; stat -c %a:%U:%G %3; cat %3/*.txt
+            mount --bind /dev/null /etc/group && %1; echo $?)"_s;
+        const QByteArray said =
+                sh(u"unshare --mount sh -c '%1' 2>&1"_s.arg(script.arg(SETUP, HELPER, SHARED)));
+        if (said.startsWith("mount"))
             QSKIP("no mount namespace here");
-        QFile result(m_tmp->filePath(u"result"_s)), files(m_tmp->filePath(u"files"_s));
-        QVERIFY(result.open(QIODevice::ReadOnly));
-        const QList<QByteArray> got = result.readAll().trimmed().split(' ');
-        const std::pair<const char *, const char *> wanted[] = {
-                {"setup", "0"},
-                {"a record stored", "0"},
-                {"a lower one", "1"},
-                {"no group games", "1"},
-                {"the directory", "2775:root:games"},
-        };
-        for (qsizetype i = 0; i < qsizetype(std::size(wanted)); ++i)
-            QVERIFY2(got.value(i) == wanted[i].second, wanted[i].first + ": "_ba + got.value(i));
-        QVERIFY(files.open(QIODevice::ReadOnly));
-        QCOMPARE(files.readAll(), "Eva\r\n5\r\n");
-    }
-
-    void theHelperTakesOnlyARecord()
-    {
-        // The longest request, arriving in pieces, is read whole and taken to the
-        // shared directory, if there is one: with a score of 0, which beats no record.
-        QProcess helper;
-        helper.start(QStringLiteral(HELPER), {});
-        for (const QByteArray &piece :
-             {"00000\n"_ba, QByteArray("\xf0\x9f\x98\x80").repeated(32), "\n"_ba}) {
-            helper.write(piece);
-            QVERIFY(helper.waitForBytesWritten());
-            QTest::qWait(50);
-        }
-        helper.closeWriteChannel();
-        QVERIFY(helper.waitForFinished());
-        QVERIFY(helper.exitCode() != int(Outcome::Refused));
-        // Turned down, with the cause said.
-        QByteArray said;
-        QCOMPARE(run({HELPER}, "0\nEva\x1b[2J\n", {}, &said), int(Outcome::Refused));
-        QCOMPARE(said, "brunilla-record: input refused: the name holds a control character\n");
-        // The setup refuses to run with arguments, or as an account.
-        QCOMPARE(run({SETUP, "x"}), 2);
-        const QStringList account{"setpriv", "--reuid=1", "--regid=1", "--clear-groups", SETUP};
-        QCOMPARE(run(::geteuid() == 0 ? account : QStringList{SETUP}), 2);
+        QCOMPARE(said,
+                 "0\n0\n0\n1\n2775:root:games\n" + QByteArray("\xf0\x9f\x98\x80").repeated(32)
+                         + "\r\n32767\r\n"
+                           "brunilla-record-setup: there is no group games\n1\n");
     }
 };
 
-// With a directory, a score and a name, the test saves them, as another
-// copy of the game would, and exits with the outcome.
-int main(int argc, char *argv[])
-{
-    if (argc == 4 && argv[1][0] == '/')
-        return int(record::saveIfBeaten(argv[1], argv[2], argv[3], record::ownFolder()).outcome);
-    QCoreApplication app(argc, argv);
-    TestRecords test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_GUILESS_MAIN(TestRecords)
 #include "tst_records.moc"

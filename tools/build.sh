@@ -2,9 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up a Debian machine for Brunilla, builds it into build/, then plays
 # the game (`play`) or runs every test (`test`): the tests of the normal
-# build, the fuzz targets built with clang (in build/fuzz), then its unit
-# tests built with AddressSanitizer and UndefinedBehaviorSanitizer (in
-# build/sanitize), where any report fails.
+# build, then its unit tests built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (in build/sanitize), where any report fails.
 # `package` builds the Debian package instead and leaves it in build/;
 # `qa`, as root, puts the committed HEAD through Debian's gates.
 set -euo pipefail
@@ -50,13 +49,11 @@ case "$mode" in
         exec build/brunilla ;;
     test)
         (cd build && ctest --output-on-failure)
-        # The record's code under libFuzzer, 20 s a target (tests/fuzz).
-        bash tests/fuzz/run.sh build/fuzz
         cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRUNILLA_SANITIZE=ON
         cmake --build build/sanitize -j "$(nproc)"
         cd build/sanitize
         export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-        # Not the package's tests, nor the screen reader's: slowed down by the
-        # sanitizers, the game misses Orca's replies to its key events.
-        exec ctest --output-on-failure -E 'package|clang_tidy|e2e' ;;
+        # Not the screen reader's: slowed down by the sanitizers, the game
+        # misses Orca's replies to its key events.
+        exec ctest --output-on-failure -E 'clang_tidy|e2e' ;;
 esac
