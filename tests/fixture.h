@@ -1,21 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The one fixture: a whole game in the offscreen platform, the world
-// outside the window scripted.
+// The one fixture: a whole game in the offscreen platform, the world outside
+// the window scripted.
 
-#include "game/partita.h"
 #include "game/sessione.h"
 #include "platform/dialogs.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/ticker.h"
+#include "storage/recordfiles.h"
 #include "ui/answerbox.h"
 #include "ui/etichetta.h"
 #include "ui/immagine.h"
 #include "ui/picturebutton.h"
 #include "ui/sfondo.h"
 #include "ui/tavola.h"
+#include "ui/tavolaui.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -47,34 +48,17 @@ inline std::deque<double> dealing(int factor)
 
 struct Game : Dialogs, RandomSource, SoundPlayer
 {
-    // One per box, after the name and greeting.
-    std::deque<Reply> replies;
+    std::deque<Reply> replies; // one per box, after the name and greeting
     QStringList prompts, titles, played;
-    // Then 0.5.
-    std::deque<double> draws;
+    std::deque<double> draws; // then 0.5
     QString log; // draws and reseeds: "uRuu"
     ManualTicker *timer = nullptr;
-    bool realClock = false;
-    // Once set, the boxes are real ones.
-    Dialogs *realBoxes = nullptr;
-    int windows = 0;
     bool quit = false;
     QTemporaryDir folder;
     std::unique_ptr<RecordFiles> records = std::make_unique<OwnRecords>(folder.path());
     std::unique_ptr<Sessione> session;
     Tavola *tavola = nullptr;
 
-    int MsgBox(const QString &prompt, int code, const QString &title) override
-    {
-        if (realBoxes)
-            return realBoxes->MsgBox(prompt, code, title);
-        const int button = next(prompt, title).button;
-        return code == MsgBoxCode::OkOnly ? MsgBoxCode::Ok : button;
-    }
-    QString InputBox(const QString &prompt, const QString &title, const QString &) override
-    {
-        return next(prompt, title).text;
-    }
     template<typename T>
     static T take(std::deque<T> &queue, T otherwise)
     {
@@ -90,17 +74,22 @@ struct Game : Dialogs, RandomSource, SoundPlayer
             reply.whileOpen();
         return reply;
     }
+    int MsgBox(const QString &prompt, int code, const QString &title) override
+    {
+        const int button = next(prompt, title).button;
+        return code == MsgBoxCode::OkOnly ? MsgBoxCode::Ok : button;
+    }
+    QString InputBox(const QString &prompt, const QString &title, const QString &) override
+    {
+        return next(prompt, title).text;
+    }
     double uniform() override { return log += u'u', take(draws, 0.5); }
     void reseed() override { log += u'R'; }
     void PlayWave(const QString &path) override { played << path; }
 
     Services services()
     {
-        const auto makeTimer = [this] {
-            ++windows;
-            return realClock ? std::make_unique<QtTicker>()
-                             : std::unique_ptr<Ticker>(timer = new ManualTicker);
-        };
+        const auto makeTimer = [this] { return std::unique_ptr<Ticker>(timer = new ManualTicker); };
         return {this,
                 this,
                 this,

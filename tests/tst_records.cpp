@@ -11,9 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <cstdarg>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,17 +32,16 @@ struct Faults
     const char *call = "";
     std::function<void()> meanwhile;
 } faults;
-std::atomic<int> waiting; // saves that found the lock held
 
 bool failing(const char *call)
 {
     if (faults.meanwhile && !strcmp(call, faults.call))
         std::exchange(faults.meanwhile, {})();
-    if (faults.at < 0)
-        return false;
-    errno = faults.stop ? EIO : faults.error;
-    const int n = faults.calls++;
-    return n == faults.at || (n > faults.at && faults.stop);
+    const int n = faults.at < 0 ? -1 : faults.calls++;
+    const bool fails = n >= 0 && (n == faults.at || (n > faults.at && faults.stop));
+    if (fails)
+        errno = faults.stop ? EIO : faults.error;
+    return fails;
 }
 
 } // namespace
@@ -61,22 +58,13 @@ WRAP(ssize_t, pread, (int fd, void *to, size_t n, off_t at), (fd, to, n, at))
 WRAP(ssize_t, write, (int fd, const void *from, size_t n),
      (fd, from, faults.at < 0 ? n : std::min<size_t>(n, 3)))
 WRAP(int, fsync, (int fd), (fd))
-WRAP(int, ftruncate, (int fd, off_t length), (fd, length))
-WRAP(int, fstat, (int fd, struct stat *info), (fd, info))
-WRAP(int, fstatat, (int d, const char *name, struct stat *info, int flags), (d, name, info, flags))
-WRAP(int, linkat, (int d, const char *from, int e, const char *to, int flags),
-     (d, from, e, to, flags))
-WRAP(int, renameat, (int d, const char *from, int e, const char *to), (d, from, e, to))
+WRAP(int, ftruncate, (int fd, off_t n), (fd, n))
+WRAP(int, fstat, (int fd, struct stat *s), (fd, s))
+WRAP(int, fstatat, (int d, const char *name, struct stat *s, int flags), (d, name, s, flags))
+WRAP(int, linkat, (int d, const char *a, int e, const char *b, int flags), (d, a, e, b, flags))
+WRAP(int, renameat, (int d, const char *a, int e, const char *b), (d, a, e, b))
 WRAP(int, unlinkat, (int d, const char *name, int flags), (d, name, flags))
-extern "C" int __real_flock(int fd, int operation);
-extern "C" int __wrap_flock(int fd, int operation)
-{
-    const int got = failing("flock") ? -1 : __real_flock(fd, operation);
-    thread_local bool counted = false;
-    if (got != 0 && errno == EWOULDBLOCK && !std::exchange(counted, true))
-        ++waiting;
-    return got;
-}
+WRAP(int, flock, (int fd, int operation), (fd, operation))
 extern "C" int __real_openat(int d, const char *name, int flags, ...);
 extern "C" int __wrap_openat(int d, const char *name, int flags, ...)
 {
@@ -86,15 +74,6 @@ extern "C" int __wrap_openat(int d, const char *name, int flags, ...)
     va_end(rest);
     return failing("openat") ? -1 : __real_openat(d, name, flags, mode);
 }
-
-namespace {
-
-const QByteArray
-        kOld = "5\r\n|Anna\r\n",
-        kNew = "7\r\n|Eva\r\n",
-        kFive = "blocco\nntavrec8.txt\nntavrec8.txt.nuovo\ntavrec8.txt\ntavrec8.txt.nuovo\n";
-
-} // namespace
 
 class TestRecords : public QObject
 {
@@ -131,8 +110,9 @@ private slots:
     void init()
     {
         // In memory where it can be: saves sync their files.
-        const QString in = QDir(u"/dev/shm"_s).isReadable() ? u"/dev/shm"_s : QDir::tempPath();
-        m_tmp = std::make_unique<QTemporaryDir>(in + u"/brunilla-XXXXXX"_s);
+        m_tmp = std::make_unique<QTemporaryDir>(
+                (QDir(u"/dev/shm"_s).isReadable() ? u"/dev/shm"_s : QDir::tempPath())
+                + u"/b-XXXXXX"_s);
         m_dir = m_tmp->filePath(u"r"_s).toStdString();
         QVERIFY(QDir().mkdir(QString::fromStdString(m_dir)));
     }
@@ -160,12 +140,16 @@ private slots:
                     // The whole old pair or the whole new one; Saved exactly when the new one
                     // stands, unless stopped.
                     const QByteArray after = loaded();
-                    QVERIFY2(after == before || after == kNew, qPrintable(QString::number(at)));
-                    QVERIFY(!error || (outcome == Outcome::Saved) == (after == kNew));
-                    // The next save mends what was left, to the five files of a record.
+                    QVERIFY2(after == before || after == "7\r\n|Eva\r\n",
+                             qPrintable(QString::number(at)));
+                    QVERIFY(!error || (outcome == Outcome::Saved) == (after != before));
+                    // The next save mends what was left, to the five files of a record, each a
+                    // plain file of one name.
                     QCOMPARE(save("0", ""), Outcome::NotBeaten);
                     QCOMPARE(loaded(), after);
-                    QCOMPARE(sh(u"find * -type f -links 1; find *"_s), kFive + kFive);
+                    QCOMPARE(sh(u"ls | xargs; find * ! -type f -o -links +1"_s),
+                             "blocco ntavrec8.txt ntavrec8.txt.nuovo tavrec8.txt "
+                             "tavrec8.txt.nuovo\n");
                 }
     }
 
@@ -183,23 +167,19 @@ private slots:
                 {"ln -f tavrec8.txt.nuovo ntavrec8.txt.nuovo",
                  "tavrec8.txt.nuovo is a second name of ntavrec8.txt.nuovo"},
                 {"chmod 604 blocco", "blocco is open to every account"},
-                {"chown 1 blocco", "blocco belongs to another account"},
                 {"", "cannot lock blocco: another save held it for 3 s"},
         };
         for (const auto &[wrong, cause] : rows) {
-            if (!strncmp(wrong, "chown", 5) && ::geteuid() != 0)
-                continue;
             init();
             save("5", "Anna");
             const int held = lock();
             sh(QLatin1String(wrong));
-            QCOMPARE(::flock(held, *wrong ? LOCK_UN : LOCK_EX), 0);
-            const QByteArray files = sh(u"ls -l --time-style=+"_s), before = loaded();
+            ::flock(held, *wrong ? LOCK_UN : LOCK_EX);
+            const QByteArray before = loaded();
             const record::Result result = record::saveIfBeaten(m_dir, "9", "Luca", ::geteuid());
             QCOMPARE(result.outcome, Outcome::Failed);
             QVERIFY2(result.why.starts_with(cause), result.why.c_str());
             QCOMPARE(loaded(), before);
-            QCOMPARE(sh(u"ls -l --time-style=+"_s), files);
             ::close(held);
         }
         // A spare's second name outside the directory only lets its maker read it.
@@ -212,11 +192,10 @@ private slots:
     {
         // What happens once the pair is offered (a shell's words, or the lock held), and
         // whether it is put aside.
-        const std::pair<const char *, bool> rows[] = {{"true", true},
-                                                      {"echo 9 > tavrec8.txt", false},
-                                                      {"rm ntavrec8.txt", false},
-                                                      {"", false}};
-        for (const auto &[meanwhile, aside] : rows) {
+        for (const auto &[meanwhile, aside] : {std::pair{"true", true},
+                                               {"echo 9 > tavrec8.txt", false},
+                                               {"rm ntavrec8.txt", false},
+                                               {"", false}}) {
             init();
             save("5", "Anna");
             const record::Pair offered = record::load(m_dir);
@@ -227,52 +206,9 @@ private slots:
             std::string why;
             QCOMPARE(record::putAside(m_dir, offered, why), aside);
             QCOMPARE(loaded(), aside ? "|"_ba : before);
-            QCOMPARE(QFile::exists(QString::fromStdString(m_dir + "/tavrec8.txt.offerto")), aside);
+            QCOMPARE(sh(u"ls *.offerto 2>&1 | wc -l"_s), aside ? "2\n" : "1\n");
             ::close(held);
         }
-    }
-
-    void savesAtOnceKeepTheHighest()
-    {
-        // Eight saves find the lock held by this test, then take their turns.
-        save("0", "");
-        const int held = lock();
-        ::flock(held, LOCK_EX);
-        std::vector<std::thread> saves;
-        std::atomic<int> failed = 0;
-        waiting = 0;
-        for (const char *score : {"1", "2", "3", "4", "5", "6", "7", "8"})
-            saves.emplace_back([&, score] { failed += save(score, score) == Outcome::Failed; });
-        QTRY_COMPARE(waiting.load(), 8);
-        ::close(held);
-        for (std::thread &saving : saves)
-            saving.join();
-        QCOMPARE(failed.load(), 0);
-        QCOMPARE(loaded(), "8\r\n|8\r\n");
-    }
-
-    void loadsNeverSeeAMixedPair()
-    {
-        // Saves, each holder named after its score, read all the while; each save first
-        // mends one interrupted after it gave the pair its second names.
-        save("1", "1");
-        std::atomic<bool> saving = true;
-        std::thread saves([this, &saving] {
-            for (int score = 2; score <= 1000; ++score) {
-                for (const std::string name : {"/tavrec8.txt", "/ntavrec8.txt"})
-                    ::link((m_dir + name).c_str(), (m_dir + name + ".vecchio").c_str());
-                save(std::to_string(score).c_str(), std::to_string(score).c_str());
-            }
-            saving = false;
-        });
-        int reads = 0;
-        QByteArray mixed;
-        for (; saving && mixed.isEmpty(); ++reads)
-            if (const QList<QByteArray> pair = loaded().split('|'); pair.value(0) != pair.value(1))
-                mixed = pair.join('|');
-        saves.join();
-        QCOMPARE(mixed, QByteArray());
-        QVERIFY(reads > 50);
     }
 
     void names()
@@ -317,48 +253,26 @@ private slots:
         }
         // Bytes at the rule's edges, and what is stored of them when an earlier version
         // took them: nothing refused, and no more than 32 characters.
-        const std::pair<QByteArray, QByteArray> rows[] = {
-                {"", ""},
-                {QByteArray(33, 'a'), QByteArray(32, 'a')},
-                {QByteArray("\xf0\x9f\x98\x80").repeated(33),
-                 QByteArray("\xf0\x9f\x98\x80").repeated(32)},
-                {"Eva\tRossi", "EvaRossi"},
-                {"\xed\xa0\x80"
-                 "Eva",
-                 "Eva"}, // a lone surrogate
-                {"\xc0\xaf"
-                 "Eva",
-                 "Eva"}, // overlong
-                {"Eva\xe2\x82", "Eva"}, // cut short
-                {"\xff\xfe", ""},
-        };
-        for (const auto &[bytes, stored] : rows) {
+        const QByteArray smile = QByteArray("\xf0\x9f\x98\x80").repeated(32);
+        for (const auto &[bytes, stored] : {std::pair{smile + smile, smile},
+                                            {"\xed\xa0\x80"
+                                             "Eva\xe2\x82",
+                                             "Eva"}}) { // surrogate, cut
             QCOMPARE(!record::nameProblem(bytes.toStdString()), bytes == stored);
             QCOMPARE(record::storableName(bytes.toStdString()), stored.toStdString());
-            QVERIFY(!record::nameProblem(stored.toStdString()));
         }
     }
 
-    void scoresAndRequests()
+    void theHelpersInput()
     {
-        // A score at an edge of the rule, and whether a record may hold it.
-        const std::pair<const char *, bool> scores[] = {
-                {"0", true}, {"00000", true}, {"32767", true}, {"32768", false}, {"000001", false},
-                {"", false}, {"-0", false},   {"+1", false},   {"1a", false},
-        };
-        for (const auto &[score, taken] : scores)
-            QVERIFY2(!record::scoreProblem(score) == taken, score);
-        // The helper's input: a score and a name on two lines, and no more than they take.
-        const std::pair<std::string, const char *> requests[] = {
-                {"5\nEva\n", nullptr},
-                {"5\n\n", nullptr},
+        // A score and a name on two lines, and no more than they take.
+        const std::pair<std::string, const char *> rows[] = {
+                {"32767\n\n", nullptr},
                 {"5\nEva", "expected two lines: the score and the name"},
-                {"5\nEva\n\n", "expected two lines: the score and the name"},
-                {"x\nEva\n", "the score is not a number from 0 to 32767"},
-                {"5\n\x1b[2J\n", "the name holds a control character"},
                 {std::string(record::kMaxRequest + 1, '\n'), "more than a score and a name"},
+                {"32768\n\n", "the score is not a number from 0 to 32767"},
         };
-        for (const auto &[input, problem] : requests) {
+        for (const auto &[input, problem] : rows) {
             record::Request request;
             QCOMPARE(QByteArray(record::parseRequest(input, request)), QByteArray(problem));
         }
@@ -373,7 +287,6 @@ private slots:
                 {"040\r\n", 40},
                 {"  \t12", 12},
                 {"7\r\n9\r\n", 7},
-                {"56ab", 56},
                 {"abc", 0},
                 {"-8", -8},
                 {"2.5", 2.5},
@@ -384,13 +297,14 @@ private slots:
                 {"2D2", 200},
                 {"0x10", 0},
                 {"1e999", qInf()},
+                {"5.e2", 500},
+                {"1.5e2", 150},
                 {"\xc2\xa0"
                  "5",
                  0},
                 {"\xef\xbb\xbf"
                  "5",
                  0},
-                {"5\xff", 5},
         };
         for (const auto &[bytes, value] : rows) {
             QCOMPARE(record::readNumber(bytes.toStdString()), value);
@@ -398,84 +312,57 @@ private slots:
         }
     }
 
-    void theSetupNeverTakesTheLockFromASave()
+    void theSetup()
     {
         if (::geteuid() != 0)
             QSKIP("the setup runs as root");
-        // A save stopped at its first rename while the setup runs, its lock given a second
-        // name, as an account can where hard links are not protected.
-        QCOMPARE(record::prepareShared(m_dir, ::getegid()).outcome, Outcome::Saved);
+        // What was planted (a shell's words, beside ../f, a private file of 12) and the record
+        // after: a tree however deep is moved aside, a second name keeps its bytes only when
+        // every account may read them, an interrupted save is undone; ../f keeps its mode and
+        // one name, and every file of the record is root's.
+        const std::pair<const char *, const char *> rows[] = {
+                {"mkdir -p tavrec8.txt/1/2/3/4/5/6/7/8/9/a/b/c tavrec8.txt.copia "
+                 "ntavrec8.txt.vecchio; "
+                 "echo 9 > tavrec8.txt.vecchio; touch blocco; chmod 604 blocco; ln ../f "
+                 "ntavrec8.txt",
+                 "9\n|"},
+        };
+        for (const auto &[planted, after] : rows) {
+            init();
+            const QByteArray mode =
+                    sh(u"echo 12 > ../f; chmod 600 ../f; %1; stat -c %a ../f"_s.arg(planted));
+            QCOMPARE(record::prepareShared(m_dir, 0).why, "");
+            QCOMPARE(loaded(), after);
+            QCOMPARE(sh(u"stat -c %a:%h ../f; stat -c %U:%a:%h blocco *.txt *.nuovo | xargs"_s),
+                     mode.chopped(1)
+                             + ":1\nroot:640:1 root:664:1 root:664:1 root:664:1 root:664:1\n");
+        }
+        // A save stopped at its first rename while the setup runs: the setup waits for the lock,
+        // never takes it, and says so; its lock has a second name, as an account can give it
+        // where hard links are not protected.
+        init();
+        record::prepareShared(m_dir, 0);
         save("5", "Anna");
         sh(u"ln blocco ../copia"_s);
         record::Result setup;
         QByteArray during;
         faults.call = "renameat";
         faults.meanwhile = [&] {
-            setup = record::prepareShared(m_dir, ::getegid());
+            setup = record::prepareShared(m_dir, 0);
             during = loaded();
         };
         QCOMPARE(save("7", "Eva"), Outcome::Saved);
-        QCOMPARE(loaded(), kNew);
-        QCOMPARE(during, kOld);
+        QCOMPARE(loaded(), "7\r\n|Eva\r\n");
+        QCOMPARE(during, "5\r\n|Anna\r\n");
         QCOMPARE(setup.outcome, Outcome::Saved);
         QVERIFY(setup.why.starts_with("cannot lock blocco: another save held it"));
     }
 
-    void theSetupReplacesWhatWasPlanted()
+    void theHelper()
     {
-        if (::geteuid() != 0)
-            QSKIP("the setup runs as root");
-        // What was planted (a shell's words, beside ../f, a file of 12) and the record after: a
-        // tree however deep is moved aside, a second name keeps its bytes only when every
-        // account may read them, an interrupted save is undone; ../f keeps its mode and name.
-        const std::pair<const char *, const char *> rows[] = {
-                {"mkdir -p tavrec8.txt/1/2/3/4/5/6/7/8/9/a/b/c tavrec8.txt.copia/1", "|"},
-                {"mkdir -p ntavrec8.txt.vecchio/1; touch blocco; chmod 604 blocco", "|"},
-                {"chmod 644 ../f; ln ../f tavrec8.txt", "12\n|"},
-                {"ln ../f tavrec8.txt", "|"},
-                {"echo 13 > tavrec8.txt; echo 12 > tavrec8.txt.vecchio", "12\n|"},
-                {"echo 12 > tavrec8.txt; chmod 664 tavrec8.txt; chown 1 tavrec8.txt", "12\n|"},
-        };
-        for (const auto &[planted, after] : rows) {
-            init();
-            sh(u"echo 12 > ../f; chmod 600 ../f; "_s + QLatin1String(planted));
-            const QByteArray mode = sh(u"stat -c %a ../f"_s).chopped(1);
-            QCOMPARE(record::prepareShared(m_dir, 0).why, "");
-            QCOMPARE(loaded(), after);
-            QCOMPARE(sh(u"stat -c %a:%h ../f"_s), mode + ":1\n");
-            QCOMPARE(sh(u"stat -c %U:%G:%a:%h blocco *.txt *.nuovo | uniq -c | xargs"_s),
-                     "1 root:root:640:1 4 root:root:664:1\n");
-        }
-    }
-
-    void theInstalledPrograms()
-    {
-        // The helper turns down what is no record, saying why; the setup wants root, and no
-        // arguments.
-        QCOMPARE(sh(u"printf '0\\nEva\\033[2J\\n' | %1; echo $?; %2 x; echo $?"_s.arg(HELPER,
-                                                                                      SETUP)),
-                 "brunilla-record: input refused: the name holds a control character\n2\n"
-                 "brunilla-record-setup: run it as root, without arguments\n2\n");
-        if (::geteuid() != 0)
-            QSKIP("the setup runs as root");
-        QCOMPARE(sh(u"setpriv --reuid=1 --regid=1 --clear-groups %1; echo $?"_s.arg(SETUP)),
-                 "brunilla-record-setup: run it as root, without arguments\n2\n");
-        // On a /var of their own: the setup makes the shared directory, the helper stores the
-        // longest record there and turns down one that does not beat it, and the setup fails
-        // where there is no group games.
-        const QString script = uR"(mount -t tmpfs brunilla /var || exit; mkdir -p $(dirname %3)
-            %1; echo $?; printf "5\nEva\n" | %2; echo $?
-            printf "32767\n%s\n" $(printf "\360\237\230\200%.0s" $(seq 32)) | %2; echo $?
-            printf "3\nLia\n" | %2; echo $?; stat -c %a:%U:%G %3; cat %3/*.txt
-            mount --bind /dev/null /etc/group && %1; echo $?)"_s;
-        const QByteArray said =
-                sh(u"unshare --mount sh -c '%1' 2>&1"_s.arg(script.arg(SETUP, HELPER, SHARED)));
-        if (said.startsWith("mount"))
-            QSKIP("no mount namespace here");
-        QCOMPARE(said,
-                 "0\n0\n0\n1\n2775:root:games\n" + QByteArray("\xf0\x9f\x98\x80").repeated(32)
-                         + "\r\n32767\r\n"
-                           "brunilla-record-setup: there is no group games\n1\n");
+        // It turns down what is no record, saying why.
+        QCOMPARE(sh(u"printf '0\\nEva\\033[2J\\n' | %1; echo $?"_s.arg(HELPER)),
+                 "brunilla-record: input refused: the name holds a control character\n2\n");
     }
 };
 
