@@ -110,9 +110,9 @@ private slots:
     void init()
     {
         // In memory where it can be: saves sync their files.
-        m_tmp = std::make_unique<QTemporaryDir>(
-                (QDir(u"/dev/shm"_s).isReadable() ? u"/dev/shm"_s : QDir::tempPath())
-                + u"/b-XXXXXX"_s);
+        m_tmp = std::make_unique<QTemporaryDir>(u"/dev/shm/b-XXXXXX"_s);
+        if (!m_tmp->isValid())
+            m_tmp = std::make_unique<QTemporaryDir>();
         m_dir = m_tmp->filePath(u"r"_s).toStdString();
         QVERIFY(QDir().mkdir(QString::fromStdString(m_dir)));
     }
