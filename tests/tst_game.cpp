@@ -72,9 +72,11 @@ private slots:
         g.next({0.99, 0.7, 0.3});
         QVERIFY(!ui.cmdNext->isEnabled());
         QCOMPARE(ui.txtAnswer->text() + ui.lblMessage->text(), QString());
-        // A new tint over the gradient.
+        QCOMPARE(g.window().focusWidget(), ui.txtAnswer);
+        // A new tint over the gradient, the factors in their yellow boxes above it.
         QCOMPARE(pixel(ui.sfondo, {780, 1}), QColor(140, 140, 0));
         QCOMPARE(pixel(ui.sfondo, {780, 552}), QColor(140, 140, 255));
+        QCOMPARE(pixel(ui.lblNum2, {2, 60}), QColor(Qt::yellow));
         g.answer(u"55"_s);
         QCOMPARE(ui.lblMessage->text(), u"Sbagliato!! 56"_s);
         QCOMPARE(g.played,
@@ -245,9 +247,11 @@ private slots:
     {
         Tavola w;
         TavolaUi &ui = w.ui();
-        // The answer box light yellow, Exit purple; framed labels, black
-        // along their edges, and the others not.
+        // The answer box framed and light yellow, Exit purple; the clock in a heavy face;
+        // framed labels, black along their edges, and the others not; a caption on one line.
         QCOMPARE(pixel(ui.txtAnswer, {180, 4}), QColor(255, 255, 128));
+        QVERIFY(pixel(ui.txtAnswer, {0, 40}) != QColor(255, 255, 128));
+        QCOMPARE(ui.lblconto->font().weight(), QFont::Black);
         QCOMPARE(pixel(ui.cmdExit, {4, 4}), QColor(192, 0, 192));
         for (const auto &[label, framed] : {std::pair{ui.lblconto, true},
                                             {ui.lblScore, true},
@@ -263,6 +267,8 @@ private slots:
                     overlaps << a->objectName() + u'/' + b->objectName();
         QCOMPARE(overlaps.join(u' '),
                  u"Label12/lblnome Label5/lblMessage Image1/Label11 Command1/cmdNext"_s);
+        ui.lblnome->setCaption(u"Eva Rossi "_s.repeated(9));
+        QCOMPARE(ui.lblnome->height(), ui.lblnome->fontMetrics().height());
         // As a tiling desktop asks, at any density: it keeps its layout's size; the clock is
         // drawn at the screen's density; cmdNext lies over Command1.
         w.show();

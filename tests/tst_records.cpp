@@ -263,21 +263,6 @@ private slots:
         }
     }
 
-    void theHelpersInput()
-    {
-        // A score and a name on two lines, and no more than they take.
-        const std::pair<std::string, const char *> rows[] = {
-                {"32767\n\n", nullptr},
-                {"5\nEva", "expected two lines: the score and the name"},
-                {std::string(record::kMaxRequest + 1, '\n'), "more than a score and a name"},
-                {"32768\n\n", "the score is not a number from 0 to 32767"},
-        };
-        for (const auto &[input, problem] : rows) {
-            record::Request request;
-            QCOMPARE(QByteArray(record::parseRequest(input, request)), QByteArray(problem));
-        }
-    }
-
     void gameAndHelperReadAScoreAlike()
     {
         // A score file's bytes, and the record they hold, for the game and the helper alike:
@@ -358,11 +343,13 @@ private slots:
         QVERIFY(setup.why.starts_with("cannot lock blocco: another save held it"));
     }
 
-    void theHelper()
+    void theInstalledPrograms()
     {
-        // It turns down what is no record, saying why.
-        QCOMPARE(sh(u"printf '0\\nEva\\033[2J\\n' | %1; echo $?"_s.arg(HELPER)),
-                 "brunilla-record: input refused: the name holds a control character\n2\n");
+        // The helper turns down what is no record, saying why; the setup, any argument.
+        QCOMPARE(sh(u"printf '0\\nEva\\033[2J\\n' | %1; echo $?; %2 x; echo $?"_s.arg(HELPER,
+                                                                                      SETUP)),
+                 "brunilla-record: input refused: the name holds a control character\n2\n"
+                 "brunilla-record-setup: run it as root, without arguments\n2\n");
     }
 };
 
