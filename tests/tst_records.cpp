@@ -140,8 +140,7 @@ private slots:
                     // The whole old pair or the whole new one; Saved exactly when the new one
                     // stands, unless stopped.
                     const QByteArray after = loaded();
-                    QVERIFY2(after == before || after == "7\r\n|Eva\r\n",
-                             qPrintable(QString::number(at)));
+                    QVERIFY(after == before || after == "7\r\n|Eva\r\n");
                     QVERIFY(!error || (outcome == Outcome::Saved) == (after != before));
                     // The next save mends what was left, to the five files of a record, each a
                     // plain file of one name.
@@ -263,6 +262,18 @@ private slots:
         }
     }
 
+    void theHelpersInput()
+    {
+        // A score of one to five digits, at most 32767, and a name: two lines and no more.
+        for (const auto &[input, taken] : {std::pair{"32767\n\n", true},
+                                           {"32768\n\n", false},
+                                           {"000001\n\n", false},
+                                           {"5\nEva", false}}) {
+            record::Request request;
+            QVERIFY2(!record::parseRequest(input, request) == taken, input);
+        }
+    }
+
     void gameAndHelperReadAScoreAlike()
     {
         // A score file's bytes, and the record they hold, for the game and the helper alike:
@@ -301,27 +312,18 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("the setup runs as root");
-        // What was planted (a shell's words, beside ../f, a private file of 12) and the record
-        // after: a tree however deep is moved aside, a second name keeps its bytes only when
-        // every account may read them, an interrupted save is undone; ../f keeps its mode and
-        // one name, and every file of the record is root's.
-        const std::pair<const char *, const char *> rows[] = {
-                {"mkdir -p tavrec8.txt/1/2/3/4/5/6/7/8/9/a/b/c tavrec8.txt.copia "
-                 "ntavrec8.txt.vecchio; "
-                 "echo 9 > tavrec8.txt.vecchio; touch blocco; chmod 604 blocco; ln ../f "
-                 "ntavrec8.txt",
-                 "9\n|"},
-        };
-        for (const auto &[planted, after] : rows) {
-            init();
-            const QByteArray mode =
-                    sh(u"echo 12 > ../f; chmod 600 ../f; %1; stat -c %a ../f"_s.arg(planted));
-            QCOMPARE(record::prepareShared(m_dir, 0).why, "");
-            QCOMPARE(loaded(), after);
-            QCOMPARE(sh(u"stat -c %a:%h ../f; stat -c %U:%a:%h blocco *.txt *.nuovo | xargs"_s),
-                     mode.chopped(1)
-                             + ":1\nroot:640:1 root:664:1 root:664:1 root:664:1 root:664:1\n");
-        }
+        // Planted beside ../f, a private file: a tree however deep where the score belongs, a
+        // marker that is no file, a lock any account may open, the holder a second name of
+        // ../f; an interrupted save of 9. The tree is moved aside, the save undone, ../f's
+        // bytes are not copied and it keeps one name, and every file of the record is root's.
+        sh(u"echo 12 > ../f; chmod 600 ../f; mkdir -p tavrec8.txt/1/2/3/4/5/6/7/8/9/a/b/c "
+           "tavrec8.txt.copia ntavrec8.txt.vecchio; echo 9 > tavrec8.txt.vecchio; touch blocco; "
+           "chmod 604 blocco; ln ../f ntavrec8.txt"_s);
+        QCOMPARE(record::prepareShared(m_dir, 0).why, "");
+        QCOMPARE(loaded(), "9\n|");
+        QCOMPARE(sh(u"stat -c %a:%h ../f blocco *.txt *.nuovo | xargs"_s),
+                 "600:1 640:1 664:1 664:1 664:1 664:1\n");
+        QCOMPARE(sh(u"stat -c %U blocco *.txt *.nuovo | uniq -c | xargs"_s), "5 root\n");
         // A save stopped at its first rename while the setup runs: the setup waits for the lock,
         // never takes it, and says so; its lock has a second name, as an account can give it
         // where hard links are not protected.
