@@ -247,12 +247,14 @@ private slots:
     {
         Tavola w;
         TavolaUi &ui = w.ui();
-        // The answer box framed and light yellow, Exit purple; the clock in a heavy face;
-        // framed labels, black along their edges, and the others not; a caption on one line.
+        // The answer box framed and light yellow, Exit purple, the wrong answers' caption red,
+        // the clock in a heavy face; framed labels black along their edges, the others not; a
+        // caption on one line.
         QCOMPARE(pixel(ui.txtAnswer, {180, 4}), QColor(255, 255, 128));
         QVERIFY(pixel(ui.txtAnswer, {0, 40}) != QColor(255, 255, 128));
         QCOMPARE(ui.lblconto->font().weight(), QFont::Black);
         QCOMPARE(pixel(ui.cmdExit, {4, 4}), QColor(192, 0, 192));
+        QCOMPARE(ui.Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
         for (const auto &[label, framed] : {std::pair{ui.lblconto, true},
                                             {ui.lblScore, true},
                                             {ui.Label1, true},
