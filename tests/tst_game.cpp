@@ -276,7 +276,8 @@ private slots:
         w.show();
         w.resize(1276, 995);
         QCOMPARE(ui.sfondo->size(), QSize(792, 554));
-        QCOMPARE(ui.Image1->grab().size(), QSize(32, 32) * w.devicePixelRatio());
+        const QImage clock = ui.Image1->grab().toImage();
+        QVERIFY(clock != clock.scaled(clock.size() / 2).scaled(clock.size()));
         QCOMPARE(ui.sfondo->childAt(ui.Command1->geometry().center()), ui.cmdNext);
     }
 

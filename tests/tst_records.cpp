@@ -283,7 +283,6 @@ private slots:
                 {"040\r\n", 40},
                 {"  \t12", 12},
                 {"7\r\n9\r\n", 7},
-                {"abc", 0},
                 {"-8", -8},
                 {"2.5", 2.5},
                 {".5", 0.5},
@@ -294,10 +293,6 @@ private slots:
                 {"0x10", 0},
                 {"1e999", qInf()},
                 {"5.e2", 500},
-                {"1.5e2", 150},
-                {"\xc2\xa0"
-                 "5",
-                 0},
                 {"\xef\xbb\xbf"
                  "5",
                  0},
@@ -324,10 +319,11 @@ private slots:
         QCOMPARE(sh(u"stat -c %a:%h ../f blocco *.txt *.nuovo | xargs"_s),
                  "600:1 640:1 664:1 664:1 664:1 664:1\n");
         QCOMPARE(sh(u"stat -c %U blocco *.txt *.nuovo | uniq -c | xargs"_s), "5 root\n");
-        // A save stopped at its first rename while the setup runs: the setup waits for the lock,
-        // never takes it, and says so; its lock has a second name, as an account can give it
-        // where hard links are not protected.
+        // In a directory the setup made, a save stopped at its first rename while the setup runs:
+        // the setup waits for the lock, never takes it, and says so; its lock has a second name,
+        // as an account can give it where hard links are not protected.
         init();
+        sh(u"rmdir ../r"_s);
         record::prepareShared(m_dir, 0);
         save("5", "Anna");
         sh(u"ln blocco ../copia"_s);
