@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The record files on a real file system: saves failing or stopped at each file
-// call, tampered with, run at once and read meanwhile; what a record may hold;
-// as root, the shared directory's setup and the installed programs.
+// call, tampered with and read meanwhile; what a record may hold; as root, the
+// shared directory's setup and the installed programs.
 
 #include "game/rules.h"
 #include "storage/recordfiles.h"
